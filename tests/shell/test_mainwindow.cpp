@@ -4,15 +4,18 @@
 #include "app/programpages.h"
 #include "app/simdemounit.h"
 #include "core/configfile.h"
+#include "core/logbook.h"
 #include "core/prompter.h"
 #include "link/linkprocedures.h"
 #include "shell/csection.h"
 #include "shell/drawing.h"
 #include "shell/infopage.h"
+#include "shell/logbookdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/pendingmark.h"
 #include "shell/placeholderpage.h"
 #include "shell/startup.h"
+#include "shell/unithistorywindow.h"
 #include "shell/unitsession.h"
 #include "shell/waitbox.h"
 #include "shell/writereviewdialog.h"
@@ -21,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
@@ -28,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -209,6 +214,8 @@ void clickButton(QDialog* dialog, const char* name) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The logbook's pending file goes to the data folder: one of the suite's own.
+    void initTestCase() { qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit()); }
     void startUpAndConnect();
     void readAndWrite();
     void reset();
@@ -220,6 +227,10 @@ private Q_SLOTS:
     void portsAndBaudRate();
     void tabsAndHelp();
     void reviewCompareAndVerify();
+    void logbookHistoryAndRestore();
+
+private:
+    QTemporaryDir m_data;
 };
 
 // Start-up, then connect and disconnect.
@@ -692,6 +703,99 @@ void MainWindowTest::reviewCompareAndVerify() {
     QVERIFY(!rig.state.session.verifyWrites);
     QVERIFY(testutil::readBytes(QDir(rig.resDir()).filePath(QStringLiteral("ini/options.ini")))
                 .contains("VerifyWrites=0"));
+}
+
+// Recorded in a logbook of the test's own: Unit History shows the Connect and the
+// Write with its change in display units, and restoring the Connect entry brings
+// the old value back; a server URL with a password is refused; a logbook that
+// cannot be written is told once and stops no write.
+void MainWindowTest::logbookHistoryAndRestore() {
+    Rig rig;
+    QVERIFY(rig.started);
+    MainWindow& w = *rig.window;
+    LogbookRecorder recorder(QStringLiteral("hvc-configurator"));
+    recorder.setLocation(rig.dir.filePath(QStringLiteral("logbook.sqlite")));
+    w.useLogbook(&recorder);
+    QVERIFY(rig.connect());
+    const std::int32_t maxBefore = rig.unitWord(HvcId::HVC_I0_MAX);
+    rig.var(HvcId::HVC_I0_MAX).workingWord = maxBefore + 50;
+    rig.state.document.flags.markDataChanged();
+    w.pageForm(Page::Config)->refreshObject();
+    w.writePage();
+    QCOMPARE(rig.unitWord(HvcId::HVC_I0_MAX), maxBefore + 50);
+
+    rig.command("mnuFile_History")->trigger();
+    UnitHistoryWindow* history = w.unitHistory();
+    QVERIFY(history && history->isVisible());
+    QCOMPARE(history->unitChooser()->currentText(), unitChoiceText(identitySeen(rig.state)));
+    auto column = [](QTreeWidget* table, int c) {
+        QStringList out;
+        for (int i = 0; i < table->topLevelItemCount(); ++i)
+            out << table->topLevelItem(i)->text(c);
+        return out;
+    };
+    QTreeWidget* entries = history->entryTable();
+    QCOMPARE(column(entries, UnitHistoryWindow::ColKind), (QStringList{"Write", "Connect"}));
+    QCOMPARE(entries->topLevelItem(0)->text(UnitHistoryWindow::ColChanged), QStringLiteral("1"));
+    const QTreeWidgetItem* change = history->changeTable()->topLevelItem(0);
+    QCOMPARE(history->changeTable()->topLevelItemCount(), 1);
+    QCOMPARE(QStringList({change->text(0), change->text(2), change->text(3)}),
+             (QStringList{"I Max 1A", QStringLiteral("%1 (%1 mA)").arg(maxBefore),
+                          QStringLiteral("%1 (%1 mA)").arg(maxBefore + 50)}));
+
+    // The Connect entry's image, compared and then written back.
+    entries->setCurrentItem(entries->topLevelItem(1));
+    auto* restore = history->findChild<QPushButton*>(QStringLiteral("CmdRestore"));
+    QVERIFY(restore->isEnabled());
+    QStringList listed;
+    onDialog("frmWriteReview", [&](QDialog* d) {
+        listed = reviewRows(d);
+        clickButton(d, "CmdCancel");
+    });
+    history->findChild<QPushButton*>(QStringLiteral("CmdCompare"))->click();
+    QCOMPARE(listed,
+             QStringList{QStringLiteral("I Max 1A|%1|%2").arg(maxBefore + 50).arg(maxBefore)});
+    restore->click();
+    QCOMPARE(rig.unitWord(HvcId::HVC_I0_MAX), maxBefore);
+    QCOMPARE(column(entries, UnitHistoryWindow::ColKind),
+             (QStringList{"Restore", "Write", "Connect"}));
+    w.connectToUnit();
+    QVERIFY(!restore->isEnabled());
+    QVERIFY(rig.prompter.messages.isEmpty());
+
+    // Set > Logbook...: a password in the URL is refused and nothing is kept.
+    onDialog("frmLogbook", [](QDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("OptPostgres"))->setChecked(true);
+        d->findChild<QLineEdit*>(QStringLiteral("TxtUrl"))
+            ->setText(QStringLiteral("postgresql://tech:secret@db.example/hvc"));
+        clickButton(d, "CmdOK");
+        QVERIFY(d->isVisible());
+        d->reject();
+    });
+    rig.command("mnuSet_Logbook")->trigger();
+    QCOMPARE(rig.prompter.texts(),
+             QStringList{checkLogbookLocation("postgresql://a:b@c/d").text()});
+    QVERIFY(rig.prompter.texts().constFirst().contains("~/.pgpass"));
+    QVERIFY(!QFile::exists(rig.context->settingsPath(kLogbookSettingFile)));
+    rig.prompter.messages.clear();
+
+    // A logbook below a plain file: the writes go through, said once.
+    const QString plain = rig.dir.filePath(QStringLiteral("plain"));
+    QVERIFY(testutil::writeBytes(plain, "x"));
+    recorder.setLocation(plain + QStringLiteral("/logbook.sqlite"));
+    QVERIFY(rig.connect());
+    for (int step : {1, 2}) {
+        rig.var(HvcId::HVC_I0_MAX).workingWord = maxBefore + step;
+        rig.state.document.flags.markDataChanged();
+        w.pageForm(Page::Config)->refreshObject();
+        w.writePage();
+        QCOMPARE(rig.unitWord(HvcId::HVC_I0_MAX), maxBefore + step);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.prompter.messages.size(), 1);
+    QVERIFY(!rig.prompter.messages[0].detail.isEmpty());
+    QVERIFY(rig.panel(2).startsWith("Logbook not written: "));
+    QVERIFY(rig.panel(2).endsWith("; kept in " + pendingFilePath()));
 }
 
 QTEST_MAIN(MainWindowTest)
